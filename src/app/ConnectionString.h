@@ -1,0 +1,23 @@
+#pragma once
+// The password inside a libpq connection string, kept apart so that it is never shown or
+// written to a log: the settings page shows the rest and asks for the password in its own
+// masked box. Both libpq forms are understood: "host=... password='x y'" and
+// "postgresql://user:password@host/db?password=...".
+
+#include <string>
+#include <string_view>
+
+namespace dorvane {
+
+struct SplitConnection {
+    std::string rest;     // the string as typed, less its password
+    std::string password; // unquoted; empty when the string names none
+};
+
+SplitConnection SplitPassword(std::string_view connection);
+// rest with the password added back in rest's own form; an empty password adds nothing.
+std::string JoinPassword(std::string_view rest, std::string_view password);
+// The string with its password, if any, shown as "********": what messages may show.
+std::string MaskedConnectionString(std::string_view connection);
+
+} // namespace dorvane
