@@ -1,0 +1,170 @@
+#include "store/ConnectionString.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace dorvane {
+
+namespace {
+
+constexpr std::string_view kMask = "********";
+
+bool IsUri(std::string_view text)
+{
+    return text.starts_with("postgresql://") || text.starts_with("postgres://");
+}
+
+bool IsBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// "key = value" pairs: a value is single-quoted (with \' and \\) or runs to the next blank.
+SplitConnection SplitKeywords(std::string_view text)
+{
+    SplitConnection split;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t start = i;
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        const std::size_t keyStart = i;
+        while (i < text.size() && text[i] != '=' && !IsBlank(text[i]))
+            ++i;
+        const std::string_view key = text.substr(keyStart, i - keyStart);
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        std::string value;
+        if (i < text.size() && text[i] == '=') {
+            ++i;
+            while (i < text.size() && IsBlank(text[i]))
+                ++i;
+            const bool quoted = i < text.size() && text[i] == '\'';
+            if (quoted)
+                ++i;
+            while (i < text.size() && (quoted ? text[i] != '\'' : !IsBlank(text[i]))) {
+                if (text[i] == '\\' && i + 1 < text.size())
+                    ++i;
+                value += text[i++];
+            }
+            if (quoted && i < text.size())
+                ++i;
+        }
+        if (key == "password")
+            split.password = value;
+        else
+            split.rest += text.substr(start, i - start);
+    }
+    const auto first = split.rest.find_first_not_of(" \t\r\n");
+    split.rest.erase(0, first == std::string::npos ? split.rest.size() : first);
+    return split;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+std::string PercentDecoded(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string PercentEncoded(std::string_view text)
+{
+    std::string out;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// postgresql://user:password@host/db?password=...: the password of the user part and of the
+// query both go.
+SplitConnection SplitUri(std::string_view text)
+{
+    SplitConnection split;
+    std::string uri(text);
+    const std::size_t authority = uri.find("://") + 3;
+    const std::size_t authorityEnd = std::min(uri.find_first_of("/?", authority), uri.size());
+    const std::size_t at = uri.rfind('@', authorityEnd);
+    if (at != std::string::npos && at >= authority) {
+        const std::size_t colon = uri.find(':', authority);
+        if (colon != std::string::npos && colon < at) {
+            split.password = PercentDecoded(std::string_view(uri).substr(colon + 1, at - colon - 1));
+            uri.erase(colon, at - colon);
+        }
+    }
+    const std::size_t query = uri.find('?');
+    if (query != std::string::npos) {
+        std::string kept;
+        std::size_t i = query + 1;
+        while (i <= uri.size()) {
+            const std::size_t end = std::min(uri.find('&', i), uri.size());
+            const std::string_view pair = std::string_view(uri).substr(i, end - i);
+            if (pair.starts_with("password="))
+                split.password = PercentDecoded(pair.substr(9));
+            else if (!pair.empty())
+                kept += (kept.empty() ? "" : "&") + std::string(pair);
+            i = end + 1;
+        }
+        uri.erase(query);
+        if (!kept.empty())
+            uri += "?" + kept;
+    }
+    split.rest = uri;
+    return split;
+}
+
+} // namespace
+
+SplitConnection SplitPassword(std::string_view connection)
+{
+    return IsUri(connection) ? SplitUri(connection) : SplitKeywords(connection);
+}
+
+std::string JoinPassword(std::string_view rest, std::string_view password)
+{
+    std::string joined(rest);
+    if (password.empty())
+        return joined;
+    if (IsUri(rest))
+        return joined + (joined.find('?') == std::string::npos ? "?" : "&") + "password=" + PercentEncoded(password);
+    std::string quoted;
+    for (const char c : password) {
+        if (c == '\'' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return joined + (joined.empty() ? "" : " ") + "password='" + quoted + "'";
+}
+
+std::string MaskedConnectionString(std::string_view connection)
+{
+    const SplitConnection split = SplitPassword(connection);
+    if (split.password.empty())
+        return split.rest;
+    if (IsUri(split.rest)) // the mask as it reads, not percent-encoded
+        return split.rest + (split.rest.find('?') == std::string::npos ? "?" : "&") + "password=" + std::string(kMask);
+    return JoinPassword(split.rest, kMask);
+}
+
+} // namespace dorvane
