@@ -45,6 +45,10 @@ TEST(ConnectionString, ThePasswordIsKeptApartInBothFormsAndPutBackIntact)
          "s@cret"},
         {"postgres://db1/shop?password=x%26y&connect_timeout=9", "postgres://db1/shop?connect_timeout=9", "x&y"},
         {"postgresql://pack@db1/shop", "postgresql://pack@db1/shop", ""},
+        // a URI in dbname, in capitals, a password typed with a blank
+        {"host=db1 dbname='postgresql://pack:s3cret@db2/shop'", "host=db1 dbname='postgresql://pack@db2/shop'", "s3cret"},
+        {"POSTGRESQL://pack:s3cret@db1/shop", "POSTGRESQL://pack@db1/shop", "s3cret"},
+        {"host=db1 password=my s3cret dbname=shop", "host=db1 dbname=shop", "my s3cret"},
     };
     for (const Case& c : cases) {
         const SplitConnection split = SplitPassword(c.typed);
