@@ -41,12 +41,14 @@ TEST(ConnectionString, ThePasswordIsKeptApartInBothFormsAndPutBackIntact)
         {"password = 'x \\\\y'  host=db1", "host=db1", "x \\y"},
         {"host=db1 password='a b\\'c' port=5433", "host=db1 port=5433", "a b'c"},
         {"host=/run/pg dbname=shop", "host=/run/pg dbname=shop", ""},
-        {"postgresql://pack:s%40cret@db1:5433/shop?sslmode=require", "postgresql://pack@db1:5433/shop?sslmode=require",
-         "s@cret"},
-        {"postgres://db1/shop?password=x%26y&connect_timeout=9", "postgres://db1/shop?connect_timeout=9", "x&y"},
+        {"postgresql://pack:s%40cret@db1:5433/shop?sslmode=require",
+         "postgresql://pack@db1:5433/shop?sslmode=require", "s@cret"},
+        {"postgres://db1/shop?password=x%26y&connect_timeout=9", "postgres://db1/shop?connect_timeout=9",
+         "x&y"},
         {"postgresql://pack@db1/shop", "postgresql://pack@db1/shop", ""},
         // a URI in dbname, in capitals, a password typed with a blank
-        {"host=db1 dbname='postgresql://pack:s3cret@db2/shop'", "host=db1 dbname='postgresql://pack@db2/shop'", "s3cret"},
+        {"host=db1 dbname='postgresql://pack:s3cret@db2/shop'",
+         "host=db1 dbname='postgresql://pack@db2/shop'", "s3cret"},
         {"POSTGRESQL://pack:s3cret@db1/shop", "POSTGRESQL://pack@db1/shop", "s3cret"},
         {"host=db1 password=my s3cret dbname=shop", "host=db1 dbname=shop", "my s3cret"},
     };
@@ -143,10 +145,12 @@ TEST(ServerStore, AServerThatNeverAnswersIsGivenUpOnOnce)
     for (const auto mode : {test::MuteServer::Mode::NeverAnswers, test::MuteServer::Mode::LoginOnly}) {
         const test::MuteServer server(mode);
         ASSERT_TRUE(server.listening());
-        const auto location = StoreLocation::Server(server.connection() + " options='-c statement_timeout=1000'");
+        const auto location =
+            StoreLocation::Server(server.connection() + " options='-c statement_timeout=1000'");
         const int code = EndsWithin(60, [&] {
             const auto listed = AddressBook(location).List(AddressTable::ReceiptAddress);
-            if (listed || listed.error().kind != StoreError::CannotOpen || UserMessage(listed.error()) != kCannotOpen ||
+            if (listed || listed.error().kind != StoreError::CannotOpen ||
+                UserMessage(listed.error()) != kCannotOpen ||
                 listed.error().message.find("pa55word") != std::string::npos)
                 return 1;
             const auto again = AddressBook(location).Add(AddressTable::ReceiptAddress, "x");
@@ -169,15 +173,17 @@ TEST(ServerStore, TheConnectionProtectsThePasswordAndGivesUpOnADeadPeer)
         EXPECT_TRUE(made) << made.error().message;
         return made ? made.value() : std::map<std::string, std::string>{};
     };
-    for (const char* remote : {"host=db1.example dbname=shop", "host=/run/pg,10.0.0.5 dbname=shop",
-                               "host=localhost hostaddr=192.0.2.7", "postgresql://pack@127.0.0.1.example/shop",
-                               "POSTGRESQL://pack:pw@db1/shop", "dbname='postgresql://pack:pw@db1/shop'"}) {
+    for (const char* remote :
+         {"host=db1.example dbname=shop", "host=/run/pg,10.0.0.5 dbname=shop",
+          "host=localhost hostaddr=192.0.2.7", "postgresql://pack@127.0.0.1.example/shop",
+          "POSTGRESQL://pack:pw@db1/shop", "dbname='postgresql://pack:pw@db1/shop'"}) {
         auto made = keywords(remote);
         EXPECT_EQ(made["sslmode"], "require") << remote;
         EXPECT_EQ(made["channel_binding"], "require") << remote;
     }
-    for (const char* local : {"host=/run/postgresql dbname=shop", "dbname=shop", "host=127.0.0.1 port=5433",
-                              "host=localhost", "host=::1", "host=db1 hostaddr=127.0.0.1", "postgresql:///shop"}) {
+    for (const char* local :
+         {"host=/run/postgresql dbname=shop", "dbname=shop", "host=127.0.0.1 port=5433", "host=localhost",
+          "host=::1", "host=db1 hostaddr=127.0.0.1", "postgresql:///shop"}) {
         auto made = keywords(local);
         EXPECT_EQ(made.count("sslmode"), 0u) << local;
         EXPECT_EQ(made.count("channel_binding"), 0u) << local;
@@ -232,7 +238,8 @@ TEST(ServerStore, AServerWithoutEncryptionBeyondThisComputerIsRefused)
             if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
                 continue;
             char text[INET_ADDRSTRLEN] = {};
-            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, text, sizeof text);
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, text,
+                      sizeof text);
             if (!std::string(text).starts_with("127."))
                 address = text;
         }
@@ -242,15 +249,18 @@ TEST(ServerStore, AServerWithoutEncryptionBeyondThisComputerIsRefused)
         GTEST_SKIP() << "no local address besides the loopback";
     const test::MuteServer server(test::MuteServer::Mode::LoginOnly, address);
     ASSERT_TRUE(server.listening());
-    const auto listed = AddressBook(StoreLocation::Server(server.connection())).List(AddressTable::SendAddress);
+    const auto listed =
+        AddressBook(StoreLocation::Server(server.connection())).List(AddressTable::SendAddress);
     ASSERT_FALSE(listed.ok());
     EXPECT_EQ(listed.error().kind, StoreError::CannotOpen);
     EXPECT_TRUE(listed.error().insecureServer) << listed.error().message;
     EXPECT_EQ(UserMessage(listed.error()), kCannotOpen + CodePageFromUtf8(kInsecureServerText));
     // Told plainly that it may not connect this way: not the login the station was refused.
-    const auto plain = AddressBook(StoreLocation::Server(server.connection() +
-                                                     " sslmode=disable channel_binding=disable options='-c statement_timeout=500'"))
-                           .List(AddressTable::SendAddress);
+    const auto plain =
+        AddressBook(StoreLocation::Server(
+                        server.connection() +
+                        " sslmode=disable channel_binding=disable options='-c statement_timeout=500'"))
+            .List(AddressTable::SendAddress);
     ASSERT_FALSE(plain.ok());
     EXPECT_FALSE(plain.error().insecureServer) << plain.error().message;
 }
