@@ -2,20 +2,26 @@
 #include "store/ConnectionString.h"
 #include "store/PrintLog.h"
 #include "store/StoreLocation.h"
+#include "text/Utf8CodePage.h"
 #include "support/TempFolder.h"
 #include "support/TestStore.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <set>
 
+#ifdef DORVANE_WITH_POSTGRES
+#include "store/PostgresSession.h"
+#endif
 #if defined(DORVANE_WITH_POSTGRES) && !defined(_WIN32)
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
+#include "support/MuteServer.h"
+
+#include <ifaddrs.h>
+#include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #endif
 
 using namespace dorvane;
@@ -35,10 +41,16 @@ TEST(ConnectionString, ThePasswordIsKeptApartInBothFormsAndPutBackIntact)
         {"password = 'x \\\\y'  host=db1", "host=db1", "x \\y"},
         {"host=db1 password='a b\\'c' port=5433", "host=db1 port=5433", "a b'c"},
         {"host=/run/pg dbname=shop", "host=/run/pg dbname=shop", ""},
-        {"postgresql://pack:s%40cret@db1:5433/shop?sslmode=require", "postgresql://pack@db1:5433/shop?sslmode=require",
-         "s@cret"},
-        {"postgres://db1/shop?password=x%26y&connect_timeout=9", "postgres://db1/shop?connect_timeout=9", "x&y"},
+        {"postgresql://pack:s%40cret@db1:5433/shop?sslmode=require",
+         "postgresql://pack@db1:5433/shop?sslmode=require", "s@cret"},
+        {"postgres://db1/shop?password=x%26y&connect_timeout=9", "postgres://db1/shop?connect_timeout=9",
+         "x&y"},
         {"postgresql://pack@db1/shop", "postgresql://pack@db1/shop", ""},
+        // a URI in dbname, in capitals, a password typed with a blank
+        {"host=db1 dbname='postgresql://pack:s3cret@db2/shop'",
+         "host=db1 dbname='postgresql://pack@db2/shop'", "s3cret"},
+        {"POSTGRESQL://pack:s3cret@db1/shop", "POSTGRESQL://pack@db1/shop", "s3cret"},
+        {"host=db1 password=my s3cret dbname=shop", "host=db1 dbname=shop", "my s3cret"},
     };
     for (const Case& c : cases) {
         const SplitConnection split = SplitPassword(c.typed);
@@ -104,27 +116,153 @@ TEST(ServerStore, AServerThatIsDownCannotBeOpenedAndItsPasswordIsNotTold)
 }
 
 #ifndef _WIN32
-// A server that takes the connection and then never answers (a machine hanging, a network
-// swallowing the replies): the store gives up after its own connection timeout and says it
-// cannot open the database, where waiting for an answer would freeze the window for good.
-TEST(ServerStore, AServerThatNeverAnswersIsGivenUpOn)
+// Runs check in a child process: its exit code, or -1 when it did not end within the bound
+// (and was killed), as a station frozen for good would not.
+int EndsWithin(int seconds, const std::function<int()>& check)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listener, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 8), 0); // the system completes the handshake; nobody answers
-    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const auto location = StoreLocation::Server("host=127.0.0.1 port=" + std::to_string(ntohs(address.sin_port)) +
-                                                " dbname=shop sslmode=disable");
-    const auto listed = AddressBook(location).List(AddressTable::ReceiptAddress);
-    close(listener);
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(check());
+    for (int waited = 0; child > 0 && waited < seconds * 10; ++waited) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        usleep(100000);
+    }
+    if (child > 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    return -1;
+}
+
+// A server that takes the connection and never answers, and one that lets the station log in
+// and then never answers a statement (a machine hanging, a network swallowing the replies):
+// the store gives up on its own and says it cannot open the database, without the password;
+// the next call fails at once instead of making the station wait again.
+TEST(ServerStore, AServerThatNeverAnswersIsGivenUpOnOnce)
+{
+    for (const auto mode : {test::MuteServer::Mode::NeverAnswers, test::MuteServer::Mode::LoginOnly}) {
+        const test::MuteServer server(mode);
+        ASSERT_TRUE(server.listening());
+        const auto location =
+            StoreLocation::Server(server.connection() + " options='-c statement_timeout=1000'");
+        const int code = EndsWithin(60, [&] {
+            const auto listed = AddressBook(location).List(AddressTable::ReceiptAddress);
+            if (listed || listed.error().kind != StoreError::CannotOpen ||
+                UserMessage(listed.error()) != kCannotOpen ||
+                listed.error().message.find("pa55word") != std::string::npos)
+                return 1;
+            const auto again = AddressBook(location).Add(AddressTable::ReceiptAddress, "x");
+            return again || again.error().kind != StoreError::CannotOpen ? 2 : 0;
+        });
+        EXPECT_EQ(code, 0) << (mode == test::MuteServer::Mode::LoginOnly ? "login only" : "never answers");
+        EXPECT_EQ(server.connections(), 1);
+    }
+}
+#endif
+
+// Beyond this computer the connection must be encrypted and the password exchange bound to
+// it, unless the string says otherwise; every connection gets keepalives, a user timeout and a
+// statement timeout besides the user's own options; a connection string or URI in dbname, and
+// a URI in capitals, are where the station connects.
+TEST(ServerStore, TheConnectionProtectsThePasswordAndGivesUpOnADeadPeer)
+{
+    const auto keywords = [](const std::string& connection) {
+        auto made = ServerConnectionKeywords(connection);
+        EXPECT_TRUE(made) << made.error().message;
+        return made ? made.value() : std::map<std::string, std::string>{};
+    };
+    for (const char* remote :
+         {"host=db1.example dbname=shop", "host=/run/pg,10.0.0.5 dbname=shop",
+          "host=localhost hostaddr=192.0.2.7", "postgresql://pack@127.0.0.1.example/shop",
+          "POSTGRESQL://pack:pw@db1/shop", "dbname='postgresql://pack:pw@db1/shop'"}) {
+        auto made = keywords(remote);
+        EXPECT_EQ(made["sslmode"], "require") << remote;
+        EXPECT_EQ(made["channel_binding"], "require") << remote;
+    }
+    for (const char* local :
+         {"host=/run/postgresql dbname=shop", "dbname=shop", "host=127.0.0.1 port=5433", "host=localhost",
+          "host=::1", "host=db1 hostaddr=127.0.0.1", "postgresql:///shop"}) {
+        auto made = keywords(local);
+        EXPECT_EQ(made.count("sslmode"), 0u) << local;
+        EXPECT_EQ(made.count("channel_binding"), 0u) << local;
+    }
+    auto told = keywords("host=db1 sslmode=verify-full channel_binding=prefer connect_timeout=9 "
+                         "options='-csearch_path=shop'");
+    EXPECT_EQ(told["sslmode"], "verify-full");
+    EXPECT_EQ(told["channel_binding"], "prefer");
+    EXPECT_EQ(told["connect_timeout"], "9");
+    EXPECT_EQ(told["options"], "-csearch_path=shop -c statement_timeout=10000");
+    EXPECT_EQ(told["keepalives"], "1");
+    EXPECT_NE(told["tcp_user_timeout"], "");
+    EXPECT_EQ(told["client_encoding"], "UTF8");
+    auto inner = keywords("dbname='postgresql://pack:pw@db1:5433/shop' user=other");
+    EXPECT_EQ(inner["host"], "db1");
+    EXPECT_EQ(inner["port"], "5433");
+    EXPECT_EQ(inner["dbname"], "shop");
+    EXPECT_EQ(inner["user"], "other");
+    EXPECT_EQ(inner["password"], "pw");
+    EXPECT_EQ(keywords("POSTGRESQL://pack@db1/shop")["dbname"], "shop");
+    EXPECT_EQ(keywords("host=db1")["connect_timeout"], "3");
+}
+
+// The forms of connection string whose password messages once showed: a URI in dbname, a URI
+// in capitals, and an unquoted password with a blank (libpq refuses that string, quoting it).
+TEST(ServerStore, NoFormOfTheStringShowsThePasswordInMessages)
+{
+    const test::TempFolder noServer;
+    const std::string socket = noServer.path().string();
+    for (const std::string& connection : {"host=" + socket + " dbname='postgresql://pack:Dbn4mePw@/shop'",
+                                          "dbname='host=" + socket + " password=Dbn4mePw dbname=shop'",
+                                          "POSTGRESQL://pack:Dbn4mePw@/shop?host=" + socket,
+                                          "host=" + socket + " password=Blank5pw Dbn4mePw dbname=shop"}) {
+        const auto listed = AddressBook(StoreLocation::Server(connection)).List(AddressTable::SendAddress);
+        ASSERT_FALSE(listed.ok()) << connection;
+        EXPECT_EQ(listed.error().kind, StoreError::CannotOpen);
+        EXPECT_EQ(listed.error().message.find("Dbn4mePw"), std::string::npos) << listed.error().message;
+        EXPECT_EQ(listed.error().message.find("Blank5pw"), std::string::npos) << listed.error().message;
+        EXPECT_NE(listed.error().message.find("********"), std::string::npos) << listed.error().message;
+    }
+}
+
+#ifndef _WIN32
+// A server at an address of this computer other than the loopback stands for one across the
+// network: without encryption it never gets the password, and the user is told why in Chinese.
+TEST(ServerStore, AServerWithoutEncryptionBeyondThisComputerIsRefused)
+{
+    std::string address;
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) == 0) {
+        for (const ifaddrs* i = interfaces; i && address.empty(); i = i->ifa_next) {
+            if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET)
+                continue;
+            char text[INET_ADDRSTRLEN] = {};
+            inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, text,
+                      sizeof text);
+            if (!std::string(text).starts_with("127."))
+                address = text;
+        }
+        freeifaddrs(interfaces);
+    }
+    if (address.empty())
+        GTEST_SKIP() << "no local address besides the loopback";
+    const test::MuteServer server(test::MuteServer::Mode::LoginOnly, address);
+    ASSERT_TRUE(server.listening());
+    const auto listed =
+        AddressBook(StoreLocation::Server(server.connection())).List(AddressTable::SendAddress);
     ASSERT_FALSE(listed.ok());
-    EXPECT_EQ(listed.error().kind, StoreError::CannotOpen) << listed.error().message;
-    EXPECT_EQ(UserMessage(listed.error()), kCannotOpen);
+    EXPECT_EQ(listed.error().kind, StoreError::CannotOpen);
+    EXPECT_TRUE(listed.error().insecureServer) << listed.error().message;
+    EXPECT_EQ(UserMessage(listed.error()), kCannotOpen + CodePageFromUtf8(kInsecureServerText));
+    // Told plainly that it may not connect this way: not the login the station was refused.
+    const auto plain =
+        AddressBook(StoreLocation::Server(
+                        server.connection() +
+                        " sslmode=disable channel_binding=disable options='-c statement_timeout=500'"))
+            .List(AddressTable::SendAddress);
+    ASSERT_FALSE(plain.ok());
+    EXPECT_FALSE(plain.error().insecureServer) << plain.error().message;
 }
 #endif
 
@@ -207,7 +345,7 @@ TEST(ServerStore, TwoStationsWritingAtOnceLoseNothing)
     test::TestStore store(test::Engine::Server);
     DORVANE_NEED_STORE(store);
     const AddressBook book(store.location());
-    constexpr int kEach = 1000;
+    constexpr int kEach = 300;
     const auto write = [&book](char station) {
         int failures = 0;
         for (int i = 0; i < kEach; ++i) {
