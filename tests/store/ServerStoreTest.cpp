@@ -75,6 +75,35 @@ TEST(ConnectionString, ThePasswordIsKeptApartInBothFormsAndPutBackIntact)
     }
 }
 
+// The password is taken out of a message only where it stands whole: bare, quoted and escaped
+// as in a connection string, or percent-encoded as in a URI. A password of one or two short
+// words leaves the rest of the message as it was.
+TEST(ConnectionString, APasswordIsHiddenWholeInMessagesAndAShortOneGarblesNothing)
+{
+    struct Case {
+        std::string connection, message, shown;
+    };
+    const Case cases[] = {
+        {"host=db1 password='a b'", "password authentication failed: 'a b' was refused at database shop",
+         "password authentication failed: '********' was refused at database shop"},
+        {"host=db1 password='a b'", "a bad password: a b", "a bad password: ********"},
+        {"host=db1 password=a", "authentication failed at database shop for a",
+         "authentication failed at database shop for ********"},
+        {"host=db1 password=a", "could not translate host name \"db1\" to address",
+         "could not translate host name \"db1\" to address"},
+        {"host=db1 password='it\\'s \\\\x'", "syntax error in \"password='it\\'s \\\\x'\"",
+         "syntax error in \"password='********'\""},
+        {"host=db1 password='it\\'s'", "it's it", "******** it"},
+        {"postgresql://pack:s%40cr%20t@db1/shop", "invalid URI \"postgresql://pack:s%40cr%20t@db1\"",
+         "invalid URI \"postgresql://pack:********@db1\""},
+        {"host=db1 password=*", "x * y", "x ******** y"},
+        {"host=db1 password=pw", "pwd pw", "pwd ********"},
+        {"host=db1", "a b", "a b"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithoutPassword(c.message, c.connection), c.shown) << c.connection;
+}
+
 #ifndef _WIN32
 // The connection string may carry the server's password: Set/database.ini is the user's
 // alone, new or made readable by others before, and reads back the line saved.
@@ -205,11 +234,18 @@ TEST(ServerStore, TheConnectionProtectsThePasswordAndGivesUpOnADeadPeer)
     EXPECT_EQ(inner["user"], "other");
     EXPECT_EQ(inner["password"], "pw");
     EXPECT_EQ(keywords("POSTGRESQL://pack@db1/shop")["dbname"], "shop");
+    // libpq is given the password apart, as the program reads it: a password typed with a
+    // blank and no quotes is the password, not a keyword libpq would refuse and name.
+    auto blank = keywords("host=db1 password=Blank5pw Dbn4mePw dbname=shop");
+    EXPECT_EQ(blank["password"], "Blank5pw Dbn4mePw");
+    EXPECT_EQ(blank["dbname"], "shop");
+    EXPECT_EQ(keywords("host=db1 password='it\\'s' dbname='host=db2 password=inner'")["password"], "it's");
     EXPECT_EQ(keywords("host=db1")["connect_timeout"], "3");
 }
 
 // The forms of connection string whose password messages once showed: a URI in dbname, a URI
-// in capitals, and an unquoted password with a blank (libpq refuses that string, quoting it).
+// in capitals, and an unquoted password with a blank (which libpq, given the whole string,
+// would refuse, naming its second word).
 TEST(ServerStore, NoFormOfTheStringShowsThePasswordInMessages)
 {
     const test::TempFolder noServer;
